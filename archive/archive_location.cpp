@@ -80,17 +80,37 @@ void setStoredChoice(const QString &connection)
 } // namespace archive
 
 namespace archive {
+namespace {
+
+// A password keyword with its value ("password=x", "PASSWORD = 'a b'", "?password=x").
+const QRegularExpression &passwordKeyword()
+{
+    static const QRegularExpression re(QStringLiteral("password\\s*=\\s*('[^']*'|\\S*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// The secret of a URI's user ("postgresql://ann:secret@host"); the part before it is the first group.
+const QRegularExpression &uriPassword()
+{
+    static const QRegularExpression re(QStringLiteral("^(\\w+://[^:@/]*):[^@/]*@"));
+    return re;
+}
+
+} // namespace
 
 QString describe(const Location &location)
 {
     if (!location.isShared())
         return location.where;
-    static const QRegularExpression password(QStringLiteral("password\\s*=\\s*('[^']*'|\\S*)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression uriPassword(QStringLiteral("^(\\w+://[^:@/]*):[^@/]*@"));
     return QString(location.where)
-        .replace(password, QStringLiteral("password=..."))
-        .replace(uriPassword, QStringLiteral("\\1@"));
+        .replace(passwordKeyword(), QStringLiteral("password=..."))
+        .replace(uriPassword(), QStringLiteral("\\1@"));
+}
+
+bool holdsPassword(const QString &connection)
+{
+    return passwordKeyword().match(connection).hasMatch() || uriPassword().match(connection).hasMatch();
 }
 
 } // namespace archive
