@@ -1,5 +1,8 @@
 #include "archive/archive_location.h"
 
+#include "archive/archive_texts.h"
+#include "archive/connection_string.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
@@ -31,6 +34,15 @@ Location fileIn(const QString &folder)
     return {Location::Kind::SQLite, QDir(folder).absoluteFilePath(QLatin1String(kFileName))};
 }
 
+// The location a setting names, refused when it holds a password: KESTRUN_ARCHIVE is held to
+// the Archive dialog's rule, and so is a setting edited by hand.
+Location checked(const QString &setting)
+{
+    Location location = locationFrom(setting);
+    location.refused = refusalOf(setting);
+    return location;
+}
+
 } // namespace
 
 Location locationFrom(const QString &text)
@@ -43,9 +55,9 @@ Location locationFrom(const QString &text)
 Location chosenLocation()
 {
     if (const QString env = qEnvironmentVariable(kEnvironment); !env.isEmpty())
-        return locationFrom(env);
+        return checked(env);
     if (const QString stored = storedChoice(); !stored.isEmpty())
-        return locationFrom(stored);
+        return checked(stored);
     return fileIn(defaultFolder());
 }
 
@@ -80,37 +92,31 @@ void setStoredChoice(const QString &connection)
 } // namespace archive
 
 namespace archive {
-namespace {
-
-// A password keyword with its value ("password=x", "PASSWORD = 'a b'", "?password=x").
-const QRegularExpression &passwordKeyword()
-{
-    static const QRegularExpression re(QStringLiteral("password\\s*=\\s*('[^']*'|\\S*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-// The secret of a URI's user ("postgresql://ann:secret@host"); the part before it is the first group.
-const QRegularExpression &uriPassword()
-{
-    static const QRegularExpression re(QStringLiteral("^(\\w+://[^:@/]*):[^@/]*@"));
-    return re;
-}
-
-} // namespace
 
 QString describe(const Location &location)
 {
+    return location.isShared() ? shownConnection(location.where) : location.where;
+}
+
+QString refusalOf(const QString &connection)
+{
+    const Location location = locationFrom(connection);
     if (!location.isShared())
-        return location.where;
-    return QString(location.where)
-        .replace(passwordKeyword(), QStringLiteral("password=..."))
-        .replace(uriPassword(), QStringLiteral("\\1@"));
+        return QString();
+    QString why;
+    const auto parsed = ConnectionString::parse(location.where, &why);
+    if (!parsed)
+        return archivetext::kBadConnection.arg(archivetext::kConnectionNotShown, why);
+    return parsed->holdsSecret() ? archivetext::kHoldsPassword : QString();
 }
 
 bool holdsPassword(const QString &connection)
 {
-    return passwordKeyword().match(connection).hasMatch() || uriPassword().match(connection).hasMatch();
+    const Location location = locationFrom(connection);
+    if (!location.isShared())
+        return false;
+    const auto parsed = ConnectionString::parse(location.where);
+    return !parsed || parsed->holdsSecret();
 }
 
 } // namespace archive
